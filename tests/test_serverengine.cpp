@@ -1,0 +1,184 @@
+// A ledger on a server: which texts name one, the passwords it never takes, the schema it makes
+// once, and what a program that may only read it can do.
+#include "store/connection.h"
+#include "store/entryimport.h"
+#include "store/recordset.h"
+#include "store/reportstaging.h"
+#include "store/statements.h"
+#include "store/storeerror.h"
+#include "support/ledgerfixture.h"
+#include "support/ledgerkinds.h"
+#include "support/postgresserver.h"
+#include "support/printers.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Role = PostgresServer::Role;
+
+QString failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const StoreError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+qint64 countOf(Connection& connection, const QString& table)
+{
+    Recordset rs;
+    rs.open(u"select count(*) as n from "_s + table, connection);
+    return rs.field(u"n").toLongLong();
+}
+
+const QString passwordRefusal =
+    u"A connection string may not hold a password: put it in ~/.pgpass or a service file."_s;
+
+} // namespace
+
+TEST(ServerLedger, AConnectionStringHoldingAPasswordIsRefusedBeforeAnythingIsSent)
+{
+    const QString database = newServerDatabase();
+    const QString keywords = testServer().connectionString(Role::Writer, database);
+    const QString uri = testServer().uri(Role::Writer, database);
+    const QStringList refused = {
+        keywords + u" password=s3cr3t"_s,
+        keywords + u" password = 's3 cr3t'"_s,
+        u"password=s3cr3t "_s + keywords,
+        keywords + u" PASSWORD=s3cr3t"_s,
+        uri + u"&password=s3cr3t"_s,
+        u"postgresql://quorvane_writer:s3cr3t@/"_s + database,
+        u"postgres://quorvane_writer:s3cr3t@localhost:1/ledger"_s,
+        u"postgresql://quorvane_writer:s3cr3t@[broken"_s,
+    };
+    for (const QString& text : refused) {
+        Connection connection;
+        EXPECT_EQ(failureOf([&] { connection.open(text); }), passwordRefusal) << text.toStdString();
+        EXPECT_EQ(connection.state(), 0);
+    }
+    // The server trusts the test's own socket: each was refused here, not by the server.
+    for (const QString& text : {keywords, uri, keywords + u" password="_s}) {
+        Connection connection;
+        EXPECT_EQ(failureOf([&] { connection.open(text); }), QString()) << text.toStdString();
+        EXPECT_EQ(countOf(connection, u"tblData"_s), 0);
+    }
+}
+
+TEST(ServerLedger, TheTextNamesTheEngine)
+{
+    const QString keywords = testServer().connectionString(Role::Writer, newServerDatabase());
+    const struct
+    {
+        QString text;
+        QString failure;
+    } cases[] = {
+        // The file's own text keeps its password part, which names no password of a server.
+        {u"data source=/nowhere/x.mdb;JET OLEDB:Database Password="_s, u"Could not find file '/nowhere/x.mdb'."_s},
+        {u"provider=x;data source=/nowhere/x.mdb"_s, u"Could not find file '/nowhere/x.mdb'."_s},
+        {u"/nowhere/x.mdb"_s, u"The connection string names no data source."_s},
+        {keywords, QString()},
+        {u"dbname=ledger nosuchoption=1"_s,
+         u"The connection string cannot be read: invalid connection option \"nosuchoption\""_s},
+    };
+    for (const auto& [text, failure] : cases) {
+        Connection connection;
+        EXPECT_EQ(failureOf([&] { connection.open(text); }), QDir::toNativeSeparators(failure)) << text.toStdString();
+    }
+}
+
+TEST(ServerLedger, TheSchemaIsMadeOnceAndKeepsRestoredIds)
+{
+    const QString database = newServerDatabase();
+    const QString writer = testServer().connectionString(Role::Writer, database);
+    {
+        Connection first;
+        first.open(writer);
+        first.execute(insertEntry(sampleEntry(u"first"_s, u"1"_s)));
+        // A restored row keeps its id; new rows still get ids of their own.
+        first.execute(u"insert into tblData (id, reason) values (41, 'restored')"_s);
+        first.execute(insertEntry(sampleEntry(u"second"_s, u"2"_s)));
+    }
+    Connection again;
+    again.open(writer);
+    EXPECT_EQ(countOf(again, u"tblData"_s), 3);
+    Recordset rs;
+    rs.open(u"select id, reason from tblData order by id"_s, again);
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows << rs.field(u"id").toString() + u':' + rs.field(u"reason").toString();
+    EXPECT_EQ(rows, (QStringList{u"1:first"_s, u"2:second"_s, u"41:restored"_s}));
+    for (const QString& table : {u"tblRepeat"_s, u"tblRepeatPosted"_s})
+        EXPECT_EQ(countOf(again, table), 0) << table.toStdString();
+}
+
+TEST(ServerLedger, EachProgramStagesItsOwnReport)
+{
+    const QString writer = testServer().connectionString(Role::Writer, newServerDatabase());
+    Connection one, other;
+    one.open(writer);
+    other.open(writer);
+    ReportStaging(one).addPaid(QDate(2024, 1, 2), 3, u"a"_s, u"b"_s);
+    one.execute(insertReportPaid(QDate(2024, 1, 3), u"4"_s, u"c"_s, u"d"_s));
+    EXPECT_EQ(countOf(one, u"tblReport"_s), 2);
+    EXPECT_EQ(countOf(other, u"tblReport"_s), 0);
+    Recordset rs;
+    rs.open(selectReport(), one);
+    EXPECT_EQ(rs.field(u"Date").toDate(), QDate(2024, 1, 2));
+    EXPECT_EQ(rs.field(u"ValueOut").toDouble(), 3.0);
+}
+
+TEST(ServerLedger, AProgramThatMayOnlyReadReadsButWritesNothing)
+{
+    const QString database = newServerDatabase();
+    Connection reader;
+    // Nothing to read before the writer made the ledger, and no right to make it.
+    EXPECT_EQ(failureOf([&] { reader.open(testServer().connectionString(Role::Reader, database)); }),
+              u"permission denied for schema public"_s);
+    Connection writer;
+    writer.open(testServer().connectionString(Role::Writer, database));
+    writer.execute(insertEntry(sampleEntry(u"shared"_s, u"1"_s)));
+
+    const struct
+    {
+        Role role;
+        Connection::Access access;
+        QString refusal;
+    } cases[] = {
+        {Role::Reader, Connection::Access::ReadWrite, u"permission denied for table tbldata"_s},
+        {Role::Writer, Connection::Access::ReadOnly, u"cannot execute INSERT in a read-only transaction"_s},
+    };
+    for (const auto& [role, access, refusal] : cases) {
+        Connection connection;
+        connection.open(testServer().connectionString(role, database), access);
+        EXPECT_EQ(countOf(connection, u"tblData"_s), 1);
+        EXPECT_EQ(failureOf([&] { connection.execute(insertEntry(sampleEntry(u"x"_s, u"1"_s))); }), refusal);
+        // Its own report rows it may still write.
+        EXPECT_EQ(failureOf([&] { connection.execute(insertReportPaid(QDate(2024, 1, 3), u"4"_s, u"c"_s, u"d"_s)); }),
+                  QString());
+    }
+}
+
+TEST(ServerLedger, AddedEntriesGetTheirIdsInOneBatchAllOrNone)
+{
+    Connection ledger;
+    ledger.open(testServer().connectionString(Role::Writer, newServerDatabase()));
+    const auto entry = [](const QString& reason) {
+        return NewEntry{QDate(2024, 2, 29), 0.1, Direction::PaidOut, reason, u"From ' me"_s, u"To"_s, {}, {}};
+    };
+    EXPECT_EQ(addEntries(ledger, {entry(u"A"_s), entry(u"B"_s)}), (QList<qint64>{1, 2}));
+    ledger.execute(u"alter table tblData add constraint refused check (length(reason) < 4)"_s);
+    EXPECT_EQ(failureOf([&] {
+                  addEntries(ledger, {entry(u"C"_s), entry(u"boom"_s)});
+              }),
+              u"new row for relation \"tbldata\" violates check constraint \"refused\""_s);
+    EXPECT_EQ(countOf(ledger, u"tblData"_s), 2);
+    // The batch ended with the failure: the ledger takes writes again, and the ids the failed batch
+    // took are not given again.
+    EXPECT_EQ(addEntries(ledger, {entry(u"D"_s)}), (QList<qint64>{5}));
+}
